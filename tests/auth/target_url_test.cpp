@@ -16,14 +16,17 @@ TEST(TargetUrl, SplitsWhatTheRequestNeeds) {
         int port;
     };
     const std::vector<Case> cases = {
-        {"http://gate.corp.local/kvr.php", "gate.corp.local", "gate.corp.local", "/kvr.php", "/kvr.php", 80},
-        {"http://Gate.Corp.Local:8080/vq/kvr.php?a=1&b", "Gate.Corp.Local:8080", "gate.corp.local", "/vq/kvr.php?a=1&b", "/vq/kvr.php", 8080},
+        {"http://gate.corp.local/kvr.php", "gate.corp.local", "gate.corp.local", "/kvr.php",
+         "/kvr.php", 80},
+        {"http://Gate.Corp.Local:8080/vq/kvr.php?a=1&b", "Gate.Corp.Local:8080", "gate.corp.local",
+         "/vq/kvr.php?a=1&b", "/vq/kvr.php", 8080},
         {"HTTP://10.0.0.1:80/kvr.php", "10.0.0.1", "10.0.0.1", "/kvr.php", "/kvr.php", 80},
         {"http://user:secret@host/kvr.php#top", "host", "host", "/kvr.php", "/kvr.php", 80},
         {"http://[::1]:81/kvr.php", "[::1]:81", "::1", "/kvr.php", "/kvr.php", 81},
         {"http://host", "host", "host", "/", "/", 80},
         // A base URL without its final "/" glues the script name to the host name.
-        {"http://gate.corp.localkvr.php", "gate.corp.localkvr.php", "gate.corp.localkvr.php", "/", "/", 80},
+        {"http://gate.corp.localkvr.php", "gate.corp.localkvr.php", "gate.corp.localkvr.php", "/",
+         "/", 80},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -38,8 +41,9 @@ TEST(TargetUrl, SplitsWhatTheRequestNeeds) {
 }
 
 TEST(TargetUrl, UnusableUrlsFailWithAText) {
-    for (const char* url : {"https://gate/kvr.php", "ftp://gate/kvr.php", "gate/kvr.php", "",
-                            "http:///kvr.php", "http://gate:99999/kvr.php", "http://ga te/kvr.php"}) {
+    for (const char* url :
+         {"https://gate/kvr.php", "ftp://gate/kvr.php", "gate/kvr.php", "", "http:///kvr.php",
+          "http://gate:99999/kvr.php", "http://ga te/kvr.php"}) {
         SCOPED_TRACE(url);
         EXPECT_THROW(ParseTargetUrl(url), ExchangeError);
     }
